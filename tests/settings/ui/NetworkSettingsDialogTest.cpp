@@ -17,8 +17,8 @@
 #include <memory>
 #include <sstream>
 
-#include "../HttpTestServer.h"
-#include "settings/HttpClient.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "net/HttpClient.h"
 #include "settings/ui/SpinEdit.h"
 #include "settings/ui/TfrmNetworkSettings.h"
 
@@ -180,10 +180,10 @@ TEST_F(NetworkSettingsDialog, CancelRestoresStoredValuesAndFrameCloseKeepsEdits)
 
 // A timer request while the dialog is open uses the edits; after "Cancel" the stored values again.
 TEST_F(NetworkSettingsDialog, RequestsUseTheLiveControls) {
-  using testing::Reply;
+  using testhttp::Reply;
   const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
-  testing::ScriptedServer storedProxy({Reply(ok)});
-  testing::ScriptedServer editedProxy({Reply(ok)});
+  testhttp::LoopbackHttpServer storedProxy({Reply(ok)});
+  testhttp::LoopbackHttpServer editedProxy({Reply(ok)});
   WriteFile(Stored);
   auto& d = Create();
   d.spinPort->SetValue(storedProxy.Port());
@@ -207,10 +207,10 @@ TEST_F(NetworkSettingsDialog, RequestsUseTheLiveControls) {
       "GET http://feeds.example:80/feeds/messenger4.xml.win-1251 HTTP/1.1\r\nContent-Type: text/html\r\n"
       "Cache-control: no-cache\r\nHost: feeds.example\r\nAccept: text/html, */*\r\nUser-Agent: " +
       agent + "\r\n";
-  ASSERT_EQ(editedProxy.Requests().size(), 1u);
-  EXPECT_EQ(editedProxy.Requests()[0], start + "\r\n");
-  ASSERT_EQ(storedProxy.Requests().size(), 1u);
-  EXPECT_EQ(storedProxy.Requests()[0], start + "Proxy-Authorization: Basic dHJhZGVyOnNlY3JldA==\r\n\r\n");
+  ASSERT_EQ(editedProxy.Heads().size(), 1u);
+  EXPECT_EQ(editedProxy.Heads()[0], start + "\r\n");
+  ASSERT_EQ(storedProxy.Heads().size(), 1u);
+  EXPECT_EQ(storedProxy.Heads()[0], start + "Proxy-Authorization: Basic dHJhZGVyOnNlY3JldA==\r\n\r\n");
 }
 
 }  // namespace
